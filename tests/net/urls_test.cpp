@@ -21,9 +21,9 @@ using testing::ElementsAre;
 const KVTString kUntouched = FromUtf8("untouched");
 
 TEST(NetworkProtocols, AreHttpsHttpAndFtpInThisOrder) {
-  EXPECT_THAT(KVTFileUtil::GetNetworkProtocols(),
-              ElementsAre(FromUtf8("https"), FromUtf8("http"),
-                          FromUtf8("ftp")));
+  EXPECT_THAT(
+      KVTFileUtil::GetNetworkProtocols(),
+      ElementsAre(FromUtf8("https"), FromUtf8("http"), FromUtf8("ftp")));
 }
 
 TEST(NetworkProtocols, AreBuiltAfreshOnEachCall) {
@@ -54,8 +54,7 @@ const LocationCase kLocations[] = {
     {"MixedCase", "hTtPs://s/x", true, true, "hTtPs", true, "s", "s/x\n"},
     {"ShareFolder", "server/share", false, true, "server", true, "server", ""},
     {"BareName", "server", false, true, "server", true, "server", ""},
-    {"UnknownProtocol", "smb://server/x", false, true, "smb", true, "smb:",
-     ""},
+    {"UnknownProtocol", "smb://server/x", false, true, "smb", true, "smb:", ""},
     {"AbsolutePath", "/abs/x", false, true, "", true, "", ""},
     {"Empty", "", false, true, "", true, "", ""},
     // The search ends at the first colon or slash, and nothing asks for more
@@ -76,8 +75,8 @@ const LocationCase kLocations[] = {
      "server", ""},
     {"LongerWord", "httpx://server", false, true, "httpx", true, "httpx:", ""},
     {"ShorterWord", "htt://server", false, true, "htt", true, "htt:", ""},
-    {"BlankInFront", " http://server", false, true, " http", true, " http:",
-     ""},
+    {"BlankInFront", " http://server", false, true, " http", true,
+     " http:", ""},
     {"Ftps", "ftps://server", false, true, "ftps", true, "ftps:", ""},
     {"ColonFirst", "://server", false, true, "", true, ":", ""},
     {"UserAndPassword", "ftp://user:pass@server/x", true, true, "ftp", true,
@@ -113,9 +112,8 @@ TEST_P(LocationTable, HasAProtocolOrNot) {
 
 TEST_P(LocationTable, GivesItsProtocol) {
   KVTString protocol = kUntouched;
-  EXPECT_EQ(
-      KVTFileUtil::GetProtocolFromNetworkLocation(mLocation, protocol),
-      GetParam().protocolFound);
+  EXPECT_EQ(KVTFileUtil::GetProtocolFromNetworkLocation(mLocation, protocol),
+            GetParam().protocolFound);
   EXPECT_EQ(protocol, FromUtf8(GetParam().protocol));
 }
 
@@ -214,9 +212,9 @@ TEST(LocationModel, AgreesOnRandomText) {
   SCOPED_TRACE(SeedTrace(seed));
   std::mt19937 random(seed);
   const std::vector<std::string> pieces = {
-      "http", "https", "ftp", "HtTp", "://", ":", "/",        "//",
-      "host", "8080",  "?q",  "x y",  "b\xC3\xBC", "\xE2\x82\xAC",
-      "\xF0\x9F\x98\x80"};
+      "http", "https", "ftp",       "HtTp",         "://",
+      ":",    "/",     "//",        "host",         "8080",
+      "?q",   "x y",   "b\xC3\xBC", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
   for (int i = 0; i < 20000; ++i) {
     std::string text;
     for (unsigned n = random() % 8; n > 0; --n) {
